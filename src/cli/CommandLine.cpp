@@ -6,6 +6,7 @@
 #include "app/PrintReport.h"
 #include "app/ViewCommands.h"
 #include "cli/ConsoleUi.h"
+#include "cli/ServerCommands.h"
 #include "formats/FilFormat.h"
 #include "formats/FileFormats.h"
 #include "formats/TextImport.h"
@@ -14,6 +15,7 @@
 #include "scoring/AgeFactors.h"
 #include "scoring/Recalculation.h"
 #include "scoring/Scorer.h"
+#include "server/ServerAddress.h"
 #include "system/FileHelpers.h"
 #include "table/ResultTable.h"
 #include "table/TableView.h"
@@ -31,19 +33,27 @@ namespace vastrel {
 namespace {
 
 const QString kUsage =
-    u"Aufruf: vastrel-cli recalc [--age-factors=mit|ohne] EINGABE AUSGABE\n"
+    u"Aufruf: vastrel-cli recalc [--age-factors=mit|ohne] [--replace] EINGABE AUSGABE\n"
     u"        vastrel-cli report [--tag 1|2|3|4] [--kurz] EINGABE AUSGABE.pdf|AUSGABE.htm\n"
     u"        vastrel-cli certificates [--tag 1|2|3|4] [--pdf] EINGABE ORDNER\n"
+    u"        vastrel-cli enter ADRESSE --nr N [--lauf L] [--replace] SPALTE=TEXT …\n"
     u"\n"
-    u"EINGABE ist eine csv- oder fil-Datei; sie wird gelesen wie mit \"öffnen\".\n"
+    u"EINGABE ist eine csv- oder fil-Datei; sie wird gelesen wie mit \"öffnen\". EINGABE und\n"
+    u"AUSGABE können auch ein Wettkampf auf einem Server sein, als ADRESSE\n"
+    u"postgresql://BENUTZER:PASSWORT@SERVER:PORT/DATENBANK?competition=NAME (ohne Passwort\n"
+    u"gelten PGPASSWORD und ~/.pgpass). --station NAME nennt die Station für das Änderungsprotokoll.\n"
     u"\n"
     u"recalc        weist auf Wunsch die Altersfaktoren zu (mit oder ohne AK-Wertung), berechnet\n"
     u"              alle Zeilen wie \"komplette Neuberechnung\" neu und schreibt das Ergebnis im\n"
-    u"              Format, das die Endung von AUSGABE nennt: .csv, .xls, .xlsx oder .fil.\n"
+    u"              Format, das die Endung von AUSGABE nennt: .csv, .xls, .xlsx oder .fil, oder als\n"
+    u"              Wettkampf auf dem Server; einen vorhandenen ersetzt es nur mit --replace.\n"
     u"report        schreibt den Bericht aller Zeilen, sortiert nach Lauf und Gesamtpunkten, mit\n"
     u"              Platz; --tag zeigt einen Tag, --kurz lässt die persönlichen Spalten weg.\n"
     u"certificates  schreibt die Urkunden aller Zeilen in ORDNER, für einen Tag (--tag) oder alle\n"
     u"              Tage mit Gesamtpunkten; --pdf schreibt sie als eine PDF-Datei.\n"
+    u"enter         trägt Werte für die Startnummer N (im Lauf L) ein wie eine Station: Eingabeprüfung,\n"
+    u"              Berechnung der Zeile, Änderungsprotokoll. Eine Zelle, die schon einen anderen\n"
+    u"              Text hält, bleibt ohne --replace unverändert (Rückgabewert 3).\n"
     u"\n"
     u"Jede Meldung erscheint als eine Zeile \"TITEL: TEXT\" auf der Fehlerausgabe.\n"
     u"Rückgabewert: 0 ohne Meldung, 3 nach Meldungen, 1 wenn eine Datei nicht gelesen oder\n"
@@ -57,6 +67,8 @@ struct Call {
     int day = 0;                        // --tag; 0 for all days
     bool shortReport = false;
     bool pdf = false;
+    bool replace = false;
+    QString station = ToolStation();
     QString input;
     QString output;
 };
@@ -91,6 +103,10 @@ std::optional<Call> Parse(const QStringList& arguments, QString& problem) {
             call.shortReport = true;
         } else if (call.command == u"certificates" && a == u"--pdf") {
             call.pdf = true;
+        } else if (call.command == u"recalc" && a == u"--replace") {
+            call.replace = true;
+        } else if (a == u"--station" && i + 1 < arguments.size()) {
+            call.station = arguments.at(++i);
         } else if (a.startsWith(u"--"_s)) {
             problem = u"Unbekannte Option: %1"_s.arg(a);
             return std::nullopt;
@@ -104,12 +120,13 @@ std::optional<Call> Parse(const QStringList& arguments, QString& problem) {
     }
     call.input = files.at(0);
     call.output = files.at(1);
-    if (!IsOneOf(QFileInfo(call.input).suffix(), {u"csv", u"fil"})) {
+    if (!IsServerAddress(call.input) && !IsOneOf(QFileInfo(call.input).suffix(), {u"csv", u"fil"})) {
         problem = u"Die Eingabe muss eine csv- oder fil-Datei sein."_s;
         return std::nullopt;
     }
     const QString suffix = QFileInfo(call.output).suffix();
-    if ((call.command == u"recalc" && !IsOneOf(suffix, {u"csv", u"xls", u"xlsx", u"fil"})) ||
+    const bool toServer = call.command == u"recalc" && IsServerAddress(call.output);
+    if ((call.command == u"recalc" && !toServer && !IsOneOf(suffix, {u"csv", u"xls", u"xlsx", u"fil"})) ||
         (call.command == u"report" && !IsOneOf(suffix, {u"pdf", u"htm", u"html"}))) {
         problem = u"Die Ausgabe hat keine Endung, die geschrieben werden kann: %1"_s.arg(call.output);
         return std::nullopt;
@@ -118,7 +135,11 @@ std::optional<Call> Parse(const QStringList& arguments, QString& problem) {
 }
 
 // Reads the input as "öffnen" does; messages go out as the window would show them.
-bool Load(ResultTable& table, const QString& path, ConsoleUi& ui) {
+bool Load(ResultTable& table, const Call& call, ConsoleUi& ui) {
+    const QString& path = call.input;
+    if (IsServerAddress(path)) {
+        return LoadFromServer(table, path, call.station, ui);
+    }
     ImportReport report;
     const bool read =
         FormatOfPath(path) == SaveFormat::Fil
@@ -150,7 +171,10 @@ int RunRecalc(const Call& call, ConsoleUi& ui, ResultTable& table) {
     }
     RecalculateAll(view, scorer, ui);
     QString error;
-    return Finish(ui, SaveTable(table, call.output, FormatOfPath(call.output), &error), error);
+    const bool written = IsServerAddress(call.output)
+                             ? SaveToServer(table, call.output, call.station, call.replace, &error)
+                             : SaveTable(table, call.output, FormatOfPath(call.output), &error);
+    return Finish(ui, written, error);
 }
 
 int RunReport(const Call& call, ConsoleUi& ui, ResultTable& table) {
@@ -215,13 +239,19 @@ int RunCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& 
                 }
             });
             ResultTable& table = *owned;
-            if (!Load(table, call->input, ui)) {
+            if (!Load(table, *call, ui)) {
                 return kCliFileError;
             }
             if (command == u"recalc") {
                 return RunRecalc(*call, ui, table);
             }
             return command == u"report" ? RunReport(*call, ui, table) : RunCertificates(*call, ui, table);
+        }
+    } else if (command == u"enter") {
+        ConsoleUi ui(errors);
+        const int code = RunEnter(arguments.mid(1), ui, problem);
+        if (code != kCliUsageError) {
+            return code;
         }
     } else {
         problem = arguments.isEmpty() ? u"Es fehlt der Befehl."_s : u"Unbekannter Befehl: %1"_s.arg(command);
