@@ -1,0 +1,165 @@
+// A competition on a PostgreSQL server over loopback: create, open, one typed cell, and how long a
+// typed time takes to reach eight other stations. Starts a cluster of its own with
+// scripts/server.sh in a temporary folder (or uses VASTREL_BENCH_SERVER, an address).
+#include "BenchData.h"
+#include "server/ServerCompetition.h"
+#include "server/ServerConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace vastrel;
+using namespace vastrel::bench;
+
+namespace {
+
+ServerAddress address;
+const QString kName = u"Bench"_s;
+
+struct Connected {
+    explicit Connected(const QString& station) : competition(connection) {
+        QString error;
+        if (!connection.Open(address, station, &error)) {
+            qFatal("%s", qPrintable(error));
+        }
+    }
+    ServerConnection connection;
+    ServerCompetition competition;
+};
+
+const TableData& Rows() {
+    static const TableData data = [] {
+        Competition c;
+        c.Recalculate();
+        return c.table.Data();
+    }();
+    return data;
+}
+
+// The competition the other benchmarks read and write, made once.
+void EnsureCompetition() {
+    static const bool made = [] {
+        Connected station(u"Anmeldung"_s);
+        return station.competition.Create(kName, Rows(), true, nullptr, nullptr);
+    }();
+    if (!made) {
+        qFatal("the competition could not be made");
+    }
+}
+
+void BM_CreateFromTable(benchmark::State& state) {
+    Connected station(u"Anmeldung"_s);
+    for (auto _ : state) {
+        if (!station.competition.Create(kName, Rows(), true, nullptr, nullptr)) {
+            state.SkipWithError("create failed");
+        }
+    }
+}
+BENCHMARK(BM_CreateFromTable)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenFromServer(benchmark::State& state) {
+    EnsureCompetition();
+    Connected station(u"Ziel"_s);
+    for (auto _ : state) {
+        TableData data;
+        station.competition.Load(kName, data, nullptr);
+        benchmark::DoNotOptimize(data.rows.size());
+    }
+}
+BENCHMARK(BM_OpenFromServer)->Unit(benchmark::kMillisecond);
+
+// One typed time: the row locked, scored, written with its log entries, committed.
+void BM_TypedCellRoundTrip(benchmark::State& state) {
+    EnsureCompetition();
+    Connected station(u"Ziel"_s);
+    TableData data;
+    station.competition.Load(kName, data, nullptr);
+    static int i = 0;
+    for (auto _ : state) {
+        const std::vector<TypedCell> typed = {{9, u"8.%1"_s.arg(i % 10), std::nullopt}};
+        station.competition.Enter(data.rows[static_cast<std::size_t>(i++ % 1000)].id, typed, true);
+    }
+}
+BENCHMARK(BM_TypedCellRoundTrip)->Unit(benchmark::kMillisecond);
+
+// From a typed time to the moment each of eight other stations holds it from the change log.
+void BM_TypedTimeSeenByEightStations(benchmark::State& state) {
+    EnsureCompetition();
+    Connected writer(u"Start"_s);
+    std::vector<std::unique_ptr<Connected>> followers;
+    std::vector<qint64> caughtUp(8, 0);
+    TableData data;
+    writer.competition.Load(kName, data, nullptr);
+    for (int f = 0; f < 8; ++f) {
+        followers.push_back(std::make_unique<Connected>(u"Station %1"_s.arg(f)));
+        TableData unused;
+        followers.back()->competition.Load(kName, unused, nullptr);
+        QSqlDriver* driver = followers.back()->connection.Database().driver();
+        QObject::connect(driver, &QSqlDriver::notification,
+                         [&, f](const QString&, QSqlDriver::NotificationSource, const QVariant&) {
+                             ServerCompetition& c = followers[static_cast<std::size_t>(f)]->competition;
+                             if (const auto changes = c.ChangesSince(c.LastSequence(), nullptr);
+                                 changes && !changes->empty()) {
+                                 c.SetLastSequence(changes->back().sequence);
+                                 caughtUp[static_cast<std::size_t>(f)] = changes->back().sequence;
+                             }
+                         });
+        driver->subscribeToNotification(u"vastrel_changes"_s);
+    }
+    std::vector<double> seconds;
+    static int i = 0; // every time a new text, over repetitions too: an unchanged cell notifies nothing
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::vector<TypedCell> typed = {{11, u"4:%1.0"_s.arg(10 + i % 40), std::nullopt}};
+        writer.competition.Enter(data.rows[static_cast<std::size_t>(i++ % 1000)].id, typed, true);
+        QString error;
+        const auto mine = writer.competition.ChangesSince(writer.competition.LastSequence(), &error);
+        const qint64 target = mine && !mine->empty() ? mine->back().sequence : 0;
+        writer.competition.SetLastSequence(target);
+        while (std::any_of(caughtUp.begin(), caughtUp.end(), [&](qint64 s) { return s < target; }) &&
+               timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        seconds.push_back(timer.nsecsElapsed() / 1e9);
+        state.SetIterationTime(seconds.back());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["p99_ms"] = seconds[static_cast<std::size_t>(seconds.size() * 0.99)] * 1000;
+}
+BENCHMARK(BM_TypedTimeSeenByEightStations)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString given = qEnvironmentVariable("VASTREL_BENCH_SERVER");
+    const bool own = given.isEmpty();
+    if (own) {
+        const int code =
+            QProcess::execute(u"bash"_s, {QStringLiteral(VASTREL_SOURCE_DIR "/scripts/server.sh"),
+                                          u"--fresh"_s, u"--dir"_s, dir.path(), u"--port"_s, u"55977"_s,
+                                          u"--listen"_s, u"127.0.0.1"_s, u"--password"_s, u"bench"_s});
+        if (code != 0) {
+            return 1;
+        }
+        given = u"postgresql://vastrel:bench@127.0.0.1:55977/vastrel"_s;
+    }
+    address = *ParseServerAddress(given, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (own) {
+        QProcess::execute(u"bash"_s, {QStringLiteral(VASTREL_SOURCE_DIR "/scripts/server.sh"), u"--dir"_s,
+                                      dir.path(), u"--stop"_s});
+    }
+    return 0;
+}
