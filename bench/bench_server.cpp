@@ -27,6 +27,17 @@ namespace {
 
 ServerAddress address;
 const QString kName = u"Bench"_s;
+QString ownCluster; // the folder of the cluster this run started, which it may kill and start again
+const QString kScript = QStringLiteral(VASTREL_SOURCE_DIR "/scripts/server.sh");
+
+bool StartCluster(bool fresh) {
+    QStringList arguments = {kScript,       u"--dir"_s,     ownCluster,      u"--port"_s, u"55977"_s,
+                             u"--listen"_s, u"127.0.0.1"_s, u"--password"_s, u"bench"_s};
+    if (fresh) {
+        arguments << u"--fresh"_s;
+    }
+    return QProcess::execute(u"bash"_s, arguments) == 0;
+}
 
 struct Connected {
     explicit Connected(const QString& station) : competition(connection) {
@@ -177,7 +188,8 @@ BENCHMARK(BM_TypedTimeSeenByEightStations)->Unit(benchmark::kMillisecond)->UseMa
 // shorten it), each its own distance of the same 400 rows, so rows are scored by several stations
 // at once. At the end every station's table equals the server's cell for cell, the server holds
 // each station's last text in each of its cells, and its points are what scoring the whole table
-// gives; any difference fails the run.
+// gives; any difference fails the run. With an argument, the server is killed (as by a power
+// cut) every that many seconds and started again two seconds later, while the stations type on.
 void BM_EightStationsTypingTogether(benchmark::State& state) {
     struct Station {
         explicit Station(const QString& name) : connected(name) {}
@@ -193,6 +205,12 @@ void BM_EightStationsTypingTogether(benchmark::State& state) {
         state.SkipWithError("create failed");
         return;
     }
+    const int killEvery = static_cast<int>(state.range(0));
+    if (killEvery > 0 && ownCluster.isEmpty()) {
+        state.SkipWithError("killing the server needs a cluster of the run's own");
+        return;
+    }
+    QTemporaryDir queues;
     std::vector<std::unique_ptr<Station>> stations;
     for (int s = 0; s < 8; ++s) {
         auto& station = stations.emplace_back(std::make_unique<Station>(u"Bahn %1"_s.arg(s + 1)));
@@ -202,6 +220,7 @@ void BM_EightStationsTypingTogether(benchmark::State& state) {
         station->sync =
             std::make_unique<StationSync>(station->table, station->ui, station->connected.connection,
                                           station->connected.competition, nullptr);
+        station->sync->KeepQueueIn(queues.path());
         station->sync->Start();
     }
     const int seconds = qEnvironmentVariableIsSet("VASTREL_SOAK_SECONDS")
@@ -209,7 +228,7 @@ void BM_EightStationsTypingTogether(benchmark::State& state) {
                             : 300;
     std::map<std::pair<RowId, int>, QString> typed; // the last text each station typed in a cell
     std::mt19937 random(2026);
-    int count = 0;
+    int count = 0, kills = 0;
     const auto typeOne = [&](Station& station, std::size_t s) {
         ResultTable& table = station.table;
         const int column = table.ColumnNumber(QString::fromUtf16(kDistances[s].timeKey));
@@ -234,14 +253,29 @@ void BM_EightStationsTypingTogether(benchmark::State& state) {
         tick.start(100);
         QElapsedTimer clock;
         clock.start();
+        qint64 nextKill = killEvery * 1000;
         while (clock.elapsed() < seconds * 1000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (killEvery > 0 && clock.elapsed() >= nextKill) {
+                QProcess::execute(u"bash"_s, {kScript, u"--dir"_s, ownCluster, u"--kill"_s});
+                QTimer::singleShot(2000, [] { StartCluster(false); });
+                ++kills;
+                nextKill += killEvery * 1000;
+            }
         }
         tick.stop();
-        for (const auto& station : stations) {
-            if (!station->sync->SendChanges()) {
-                state.SkipWithError("a station could not send");
-            }
+        // Back online by the stations' own polls, then everything sent.
+        QElapsedTimer settling;
+        settling.start();
+        const auto allSent = [&] {
+            return std::all_of(stations.begin(), stations.end(),
+                               [](const auto& station) { return station->sync->SendChanges(); });
+        };
+        while (!allSent() && settling.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+        }
+        if (!allSent()) {
+            state.SkipWithError("a station could not send");
         }
         for (const auto& station : stations) {
             station->sync->CatchUp();
@@ -276,6 +310,7 @@ void BM_EightStationsTypingTogether(benchmark::State& state) {
         misscored += !(reference.Cells(row) == serverRows[reference.IdOf(row)][0]);
     }
     state.counters["cells"] = count;
+    state.counters["server_kills"] = kills;
     state.counters["rows_diverged"] = diverged;
     state.counters["cells_lost"] = lost;
     state.counters["rows_misscored"] = misscored;
@@ -287,7 +322,7 @@ void BM_EightStationsTypingTogether(benchmark::State& state) {
         station->sync->Stop();
     }
 }
-BENCHMARK(BM_EightStationsTypingTogether)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_EightStationsTypingTogether)->Unit(benchmark::kSecond)->Iterations(1)->Arg(0)->Arg(20);
 
 } // namespace
 
@@ -297,11 +332,8 @@ int main(int argc, char** argv) {
     QString given = qEnvironmentVariable("VASTREL_BENCH_SERVER");
     const bool own = given.isEmpty();
     if (own) {
-        const int code =
-            QProcess::execute(u"bash"_s, {QStringLiteral(VASTREL_SOURCE_DIR "/scripts/server.sh"),
-                                          u"--fresh"_s, u"--dir"_s, dir.path(), u"--port"_s, u"55977"_s,
-                                          u"--listen"_s, u"127.0.0.1"_s, u"--password"_s, u"bench"_s});
-        if (code != 0) {
+        ownCluster = dir.path();
+        if (!StartCluster(true)) {
             return 1;
         }
         given = u"postgresql://vastrel:bench@127.0.0.1:55977/vastrel"_s;
